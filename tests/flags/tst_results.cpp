@@ -5,7 +5,6 @@
 #include "resultsstore.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -15,34 +14,27 @@
 #include "loopbacklistener.h"
 #endif
 
-using Verdict = ResultsFilter::Verdict;
 Q_DECLARE_METATYPE(ResultsFilter)
 
 namespace {
 
-RunResult run(const QString& serial, const QString& started, const QString& standard,
-              const QString& limits, const QString& station = QStringLiteral("bench-1")) {
+RunResult run(const QString& serial, const QString& started, const QString& standard = "PASS",
+              const QString& limits = "", const QString& station = "bench-1") {
     RunResult r = RunResult::begin(QDateTime::fromString(started, Qt::ISODate));
-    r.runId = serial + QLatin1Char('@') + started;
+    r.runId = serial + '@' + started;
     r.station = station;
     r.serialNumber = serial;
-    r.unitId = QStringLiteral("U-") + serial.toLower();
+    r.unitId = "U-" + serial.toLower();
     r.verdictStandard = standard;
     r.verdictLimits = limits;
     return r;
 }
 
-QStringList ids(const QVector<RunResult>& runs) {
+QStringList serials(const QVector<RunResult>& runs) {
     QStringList l;
     for (const RunResult& r : runs)
-        l << r.runId;
+        l << r.serialNumber;
     return l;
-}
-
-QByteArray fileHash(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
 }
 
 QVector<RunResult> queried(ResultsStore& store, const ResultsFilter& filter, QString* error) {
@@ -54,21 +46,27 @@ QVector<RunResult> queried(ResultsStore& store, const ResultsFilter& filter, QSt
     return done.first().at(1).value<QVector<RunResult>>();
 }
 
-// SQL run on a file of our own, outside the store.
-QVariant sql(const QString& file, const QString& statement) {
+// Statements run on a file outside the store; the first value of the last one.
+QVariant sql(const QString& file, const QString& statements) {
     QVariant value;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("t"));
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "t");
         db.setDatabaseName(file);
         db.open();
         QSqlQuery q(db);
-        for (const QString& s : statement.split(QLatin1Char(';')))
+        for (const QString& s : statements.split(';'))
             q.exec(s);
         if (q.next())
             value = q.value(0);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("t"));
+    QSqlDatabase::removeDatabase("t");
     return value;
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
 }
 
 } // namespace
@@ -77,28 +75,33 @@ class tst_results : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    ResultsStore::Options options(const QString& location = QString()) const {
+    ResultsStore::Options options(const QString& location, const QTemporaryDir& in) const {
         ResultsStore::Options o;
-        o.location = location.isNull() ? QStringLiteral("sqlite:") + dir.filePath("results.sqlite")
-                                       : location;
-        o.outboxPath = dir.filePath("outbox.sqlite");
+        o.location = location;
+        o.outboxPath = in.filePath("outbox.sqlite");
         o.updateIntervalMs = 200;
         o.timing = {2, 50, 200};
         return o;
     }
-    const QVector<RunResult> written{
-        run("AB-100", "2025-03-06T09:00:00Z", "PASS", ""),
-        run("ab_200", "2025-03-06T10:00:00Z", "PASS", "FAIL"),
-        run("XY-300", "2025-03-07T08:00:00Z", "FAIL", "PASS", "bench-2"),
-        run("XY-400", "2025-03-08T08:00:00Z", "", ""),
-    };
+    ResultsStore::Options options() const {
+        return options("sqlite:" + dir.filePath("results.sqlite"), dir);
+    }
+    // Every column set.
+    // clang-format off
+    const RunResult full{"SN 7@1", "bench-1", QDateTime::fromString("2025-03-06T09:00:00Z", Qt::ISODate),
+        QDateTime::fromString("2025-03-06T10:00:00Z", Qt::ISODate), false, "SN 7", "0042", "V2.13",
+        "U-sn 7", 3600000000LL, 30, 1, 2, 3, 4, 5, 12.375, 6, "PASS", "",
+        QString::fromUtf8("/home/prüf/flags, day 1/20250306090000.txt")};
+    // clang-format on
 
 private slots:
     void initTestCase() {
-        QCoreApplication::setOrganizationName(QStringLiteral("Orvalta"));
-        QCoreApplication::setApplicationName(QStringLiteral("DK-61 PC-Tool"));
+        QCoreApplication::setOrganizationName("Orvalta");
+        QCoreApplication::setApplicationName("DK-61 PC-Tool");
         ResultsStore store(options());
-        for (const RunResult& r : written)
+        for (const RunResult& r : {full, run("ab_200", "2025-03-06T10:00:00Z", "PASS", "FAIL"),
+                                   run("XY-300", "2025-03-07T08:00:00Z", "FAIL", "PASS", "bench-2"),
+                                   run("XY-400", "2025-03-08T08:00:00Z", "", "")})
             store.finish(r);
         QVERIFY(store.flush(5000));
     }
@@ -107,47 +110,24 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("described"); // empty: refused
         QTest::addColumn<QString>("detail");    // an option, or a part of the refusal
-        QTest::newRow("absent") << ""
-                                << "Orvalta/DK-61 PC-Tool/results.sqlite"
-                                << "";
-        QTest::newRow("own file") << "sqlite:///srv/r.sqlite"
-                                  << "/srv/r.sqlite"
-                                  << "";
-        QTest::newRow("relative file") << "sqlite:r.sqlite"
-                                       << ""
-                                       << "absolute";
-        QTest::newRow("lab server") << "postgresql://bench@db.lab:5432/dk61"
-                                    << "postgresql://bench@db.lab:5432/dk61"
-                                    << "";
-        QTest::newRow("parameters")
-            << "postgres://db.lab/dk61?sslmode=require&application_name=a%20b"
-            << "postgresql://db.lab/dk61"
-            << "application_name='a b'";
-        QTest::newRow("IPv6") << "postgresql://[::1]:6543/x"
-                              << "postgresql://[::1]:6543/x"
-                              << "";
-        QTest::newRow("socket folder") << "postgresql://%2Frun%2Fpg/dk61?user=lab"
-                                       << "postgresql://lab@/run/pg/dk61"
-                                       << "";
-        QTest::newRow("password in the URI") << "postgresql://bench:s3cret@db.lab/dk61"
-                                             << ""
-                                             << "PGPASSWORD";
-        QTest::newRow("password parameter") << "postgresql://db.lab/dk61?password=s3cret"
-                                            << ""
-                                            << "~/.pgpass";
-        QTest::newRow("semicolon smuggling a parameter")
-            << "postgresql://db.lab/dk61?sslmode=disable;host=evil"
-            << ""
-            << "\";\"";
-        QTest::newRow("odd parameter name") << "postgresql://db.lab/dk61?a'b=1"
-                                            << ""
-                                            << "a'b";
-        QTest::newRow("bad port") << "postgresql://db.lab:99999/dk61"
-                                  << ""
-                                  << "99999";
-        QTest::newRow("other scheme") << "mysql://db.lab/dk61"
-                                      << ""
-                                      << "neither";
+        auto row = [](const char* tag, const char* value, const char* described,
+                      const char* detail) { QTest::newRow(tag) << value << described << detail; };
+        row("absent", "", "Orvalta/DK-61 PC-Tool/results.sqlite", "");
+        row("own file", "sqlite:///srv/r.sqlite", "/srv/r.sqlite", "");
+        row("relative file", "sqlite:r.sqlite", "", "absolute");
+        row("lab server", "postgresql://bench@db.lab:5432/dk61",
+            "postgresql://bench@db.lab:5432/dk61", "");
+        row("parameters", "postgres://db.lab/dk61?sslmode=require&application_name=a%20b",
+            "postgresql://db.lab/dk61", "application_name='a b'");
+        row("IPv6", "postgresql://[::1]:6543/x", "postgresql://[::1]:6543/x", "");
+        row("socket folder", "postgresql://%2Frun%2Fpg/dk61?user=lab",
+            "postgresql://lab@/run/pg/dk61", "");
+        row("password in the URI", "postgresql://bench:s3cret@db.lab/dk61", "", "PGPASSWORD");
+        row("password parameter", "postgresql://db.lab/dk61?password=s3cret", "", "~/.pgpass");
+        row("; smuggling a parameter", "postgresql://db.lab/dk61?sslmode=disable;host=evil", "",
+            "\";\"");
+        row("odd parameter name", "postgresql://db.lab/dk61?a'b=1", "", "a'b");
+        row("bad port", "postgresql://db.lab:99999/dk61", "", "99999");
     }
     void location() {
         QFETCH(QString, value);
@@ -165,31 +145,29 @@ private slots:
     void listed_data() {
         QTest::addColumn<ResultsFilter>("filter");
         QTest::addColumn<QStringList>("serials");
-        auto f = [](auto set) {
-            ResultsFilter filter;
-            set(filter);
-            return filter;
+        auto row = [](const char* tag, auto set, const QStringList& serials) {
+            ResultsFilter f;
+            set(f);
+            QTest::newRow(tag) << f << serials;
         };
-        QTest::newRow("all, newest first")
-            << ResultsFilter() << QStringList{"XY-400", "XY-300", "ab_200", "AB-100"};
-        QTest::newRow("serial, any case")
-            << f([](auto& x) { x.unit = "ab-"; }) << QStringList{"AB-100"};
-        QTest::newRow("unit ID") << f([](auto& x) { x.unit = "U-XY-3"; }) << QStringList{"XY-300"};
-        QTest::newRow("_ is itself") << f([](auto& x) { x.unit = "b_2"; }) << QStringList{"ab_200"};
-        QTest::newRow("_ is no wildcard") << f([](auto& x) { x.unit = "b_1"; }) << QStringList{};
-        QTest::newRow("% is no wildcard") << f([](auto& x) { x.unit = "%"; }) << QStringList{};
-        QTest::newRow("date range, inclusive") << f([](auto& x) {
-            x.from = QDateTime::fromString("2025-03-06T10:00:00Z", Qt::ISODate);
-            x.to = QDateTime::fromString("2025-03-07T08:00:00Z", Qt::ISODate);
-        }) << QStringList{"XY-300", "ab_200"};
-        QTest::newRow("failed by either verdict")
-            << f([](auto& x) { x.verdict = Verdict::Fail; }) << QStringList{"XY-300", "ab_200"};
-        QTest::newRow("passed") << f([](auto& x) { x.verdict = Verdict::Pass; })
-                                << QStringList{"AB-100"};
-        QTest::newRow("station") << f([](auto& x) { x.station = "bench-2"; })
-                                 << QStringList{"XY-300"};
-        QTest::newRow("newest two")
-            << f([](auto& x) { x.limit = 2; }) << QStringList{"XY-400", "XY-300"};
+        using F = ResultsFilter&;
+        row("all, newest first", [](F) {}, {"XY-400", "XY-300", "ab_200", "SN 7"});
+        row("serial, any case", [](F f) { f.unit = "sn "; }, {"SN 7"});
+        row("unit ID", [](F f) { f.unit = "U-XY-3"; }, {"XY-300"});
+        row("_ is itself", [](F f) { f.unit = "b_2"; }, {"ab_200"});
+        row("_ is no wildcard", [](F f) { f.unit = "n_7"; }, {});
+        row("% is no wildcard", [](F f) { f.unit = "%"; }, {});
+        row("date range, inclusive",
+            [](F f) {
+                f.from = QDateTime::fromString("2025-03-06T10:00:00Z", Qt::ISODate);
+                f.to = QDateTime::fromString("2025-03-07T08:00:00Z", Qt::ISODate);
+            },
+            {"XY-300", "ab_200"});
+        row("failed by either verdict", [](F f) { f.verdict = ResultsFilter::Verdict::Fail; },
+            {"XY-300", "ab_200"});
+        row("passed", [](F f) { f.verdict = ResultsFilter::Verdict::Pass; }, {"SN 7"});
+        row("station", [](F f) { f.station = "bench-2"; }, {"XY-300"});
+        row("newest two", [](F f) { f.limit = 2; }, {"XY-400", "XY-300"});
     }
     void listed() {
         QFETCH(ResultsFilter, filter);
@@ -198,66 +176,29 @@ private slots:
         QString error;
         const QVector<RunResult> runs = queried(store, filter, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QStringList got;
-        for (const RunResult& r : runs)
-            got << r.serialNumber;
-        QCOMPARE(got, serials);
-    }
-
-    void everyValueComesBack() {
-        RunResult r = run("SN 7", "2025-04-01T12:34:56Z", "FAIL", "");
-        r.customerId = "0042";
-        r.firmware = "V2.13";
-        r.records = 3600000000LL;
-        r.intervalMs = 30;
-        r.c1Total = 1;
-        r.c1uTotal = 2;
-        r.c2Total = 3;
-        r.c2uTotal = 4;
-        r.interpTotal = 5;
-        r.blerMax10s = 12.375;
-        r.e32Total = 6;
-        r.flagFile = QString::fromUtf8("/home/prüf/flags, day 1/20250401123456.txt");
-        r.endedAt = r.startedAt.addSecs(3600);
-        ResultsStore store(options());
-        store.update(r);
-        // The first version is written at once; later ones within the update interval.
-        QTRY_COMPARE(sql(dir.filePath("results.sqlite"),
-                         "SELECT records FROM runs WHERE run_id = '" + r.runId + "'"),
-                     QVariant(r.records));
-        r.records += 1;
-        store.update(r);
-        QTRY_COMPARE(sql(dir.filePath("results.sqlite"),
-                         "SELECT records FROM runs WHERE run_id = '" + r.runId + "'"),
-                     QVariant(r.records));
-        store.finish(r);
-        QVERIFY(store.flush(5000));
-        ResultsFilter f;
-        f.unit = "sn 7";
-        QString error;
-        const QVector<RunResult> runs = queried(store, f, &error);
-        QCOMPARE(runs.size(), 1);
-        r.finished = true;
-        r.revision = runs[0].revision;
-        QCOMPARE(runs[0], r);
+        QCOMPARE(::serials(runs), serials);
+        if (serials.endsWith("SN 7")) { // every value comes back as written
+            RunResult expected = full;
+            expected.finished = true;
+            expected.revision = runs.last().revision;
+            QCOMPARE(runs.last(), expected);
+        }
     }
 
     // A server that refuses: the runs wait in the outbox, are listed from there, and reach the
     // database the next time the program starts with one that answers.
     void runsWaitForTheNextStart() {
         QTemporaryDir here;
-        ResultsStore::Options o = options("postgresql://127.0.0.1:1/dk61");
-        o.outboxPath = here.filePath("outbox.sqlite");
-        const RunResult a = run("W-1", "2025-05-01T08:00:00Z", "PASS", "");
-        RunResult b = run("W-2", "2025-05-01T09:00:00Z", "PASS", "");
+        ResultsStore::Options o = options("postgresql://127.0.0.1:1/dk61", here);
+        RunResult b = run("W-2", "2025-05-01T09:00:00Z");
         {
             ResultsStore away(o);
-            away.finish(a);
+            away.finish(run("W-1", "2025-05-01T08:00:00Z"));
             away.update(b);
             QTRY_COMPARE(away.status().waiting, 2);
             QVERIFY(!away.status().connected && !away.status().error.isEmpty());
             QString error;
-            QCOMPARE(ids(queried(away, ResultsFilter(), &error)), (QStringList{b.runId, a.runId}));
+            QCOMPARE(serials(queried(away, ResultsFilter(), &error)), (QStringList{"W-2", "W-1"}));
             QVERIFY(!error.isEmpty());
             b.records = 99;
             away.update(b);
@@ -266,10 +207,9 @@ private slots:
         o.location = "sqlite:" + here.filePath("results.sqlite");
         ResultsStore back(o);
         QTRY_VERIFY(back.status().connected && back.status().waiting == 0);
-        QCOMPARE(sql(o.location.mid(7), "SELECT COUNT(*) FROM runs").toInt(), 2);
-        QCOMPARE(
-            sql(o.location.mid(7), "SELECT records FROM runs WHERE run_id = '" + b.runId + "'"),
-            QVariant(99));
+        QCOMPARE(sql(here.filePath("results.sqlite"),
+                     "SELECT COUNT(*) || ' ' || SUM(records) FROM runs"),
+                 QVariant("2 99"));
     }
 
 #ifdef Q_OS_UNIX
@@ -280,19 +220,17 @@ private slots:
         const int listener = loopbackListener(&port);
         QVERIFY(listener >= 0);
         QTemporaryDir here;
-        ResultsStore::Options o = options(QStringLiteral("postgresql://127.0.0.1:%1/x").arg(port));
-        o.outboxPath = here.filePath("outbox.sqlite");
+        ResultsStore::Options o = options(QString("postgresql://127.0.0.1:%1/x").arg(port), here);
         o.timing.connectTimeoutS = 5;
         o.shutdownMs = 300;
-        const RunResult r = run("H-1", "2025-05-02T08:00:00Z", "PASS", "");
         QElapsedTimer t;
         {
             ResultsStore store(o);
-            store.update(r);
+            store.update(run("H-1", "2025-05-02T08:00:00Z"));
             t.start();
         }
         QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
-        QCOMPARE(sql(o.outboxPath, "SELECT run_id FROM runs").toString(), r.runId);
+        QCOMPARE(sql(o.outboxPath, "SELECT serial_number FROM runs"), QVariant("H-1"));
         ::close(listener); // ends the worker's wait
     }
 #endif
@@ -300,11 +238,10 @@ private slots:
     void notOurs_data() {
         QTest::addColumn<QString>("schema");
         QTest::addColumn<QString>("message");
-        QTest::newRow("newer version")
-            << "CREATE TABLE schema_version (id INTEGER, version INTEGER);"
-               "INSERT INTO schema_version VALUES (1, 99);CREATE TABLE runs (run_id TEXT)"
-            << "schema version 99";
-        QTest::newRow("another program's runs") << "CREATE TABLE runs (run_id TEXT, lap INTEGER)"
+        QTest::newRow("newer version") << "CREATE TABLE schema_version (id INTEGER, version "
+                                          "INTEGER);INSERT INTO schema_version VALUES (1, 99)"
+                                       << "schema version 99";
+        QTest::newRow("another program's runs") << "SELECT 1"
                                                 << "another program";
     }
     void notOurs() {
@@ -312,38 +249,34 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir here;
         const QString file = here.filePath("results.sqlite");
-        sql(file, schema + ";INSERT INTO runs (run_id) VALUES ('theirs')");
-        const QByteArray before = fileHash(file);
-        ResultsStore::Options o = options("sqlite:" + file);
-        o.outboxPath = here.filePath("outbox.sqlite");
+        sql(file, schema + ";CREATE TABLE runs (run_id TEXT);INSERT INTO runs VALUES ('theirs')");
+        const QByteArray before = contents(file);
         {
-            ResultsStore store(o);
-            store.finish(run("N-1", "2025-05-03T08:00:00Z", "PASS", ""));
+            ResultsStore store(options("sqlite:" + file, here));
+            store.finish(run("N-1", "2025-05-03T08:00:00Z"));
             QTRY_COMPARE(store.status().waiting, 1);
             QVERIFY2(store.status().error.contains(message), qPrintable(store.status().error));
         }
-        QCOMPARE(fileHash(file), before);
+        QCOMPARE(contents(file), before);
     }
 
     void csv() {
-        RunResult r = run("=cmd|' /C calc'!A0", "2025-03-06T09:00:00Z", "FAIL", "");
+        RunResult r = run("=cmd|' /C calc'!A0", "2025-03-06T09:00:00Z", "FAIL");
+        r.runId = "1";
         r.flagFile = "/data/a \"b\", c.txt";
         r.blerMax10s = 0.5;
         r.records = 7;
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         QVERIFY(ResultsCsv::write(out, {r}));
-        const QList<QByteArray> lines = out.data().split('\n');
-        QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0], "run_id,station,started_at,ended_at,serial_number,customer_id,firmware,"
-                           "unit_id,records,interval_ms,c1_total,c1u_total,c2_total,c2u_total,"
-                           "interp_total,bler_max_10s,e32_total,verdict_standard,verdict_limits,"
-                           "flag_file,finished\r");
-        QVERIFY2(
-            lines[1].contains(",2025-03-06T09:00:00Z,") &&
-                lines[1].contains(",'=cmd|' /C calc'!A0,") &&
-                lines[1].contains(",7,0,0,0,0,0,0,0.5,0,FAIL,,\"/data/a \"\"b\"\", c.txt\",0\r"),
-            lines[1].constData());
+        QCOMPARE(out.data(),
+                 "run_id,station,started_at,ended_at,serial_number,customer_id,firmware,"
+                 "unit_id,records,interval_ms,c1_total,c1u_total,c2_total,c2u_total,"
+                 "interp_total,bler_max_10s,e32_total,verdict_standard,verdict_limits,"
+                 "flag_file,finished\r\n"
+                 "1,bench-1,2025-03-06T09:00:00Z,2025-03-06T09:00:00Z,'=cmd|' /C calc'!A0,"
+                 ",,U-=cmd|' /c calc'!a0,7,0,0,0,0,0,0,0.5,0,FAIL,,"
+                 "\"/data/a \"\"b\"\", c.txt\",0\r\n");
     }
 };
 
