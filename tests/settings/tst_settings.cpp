@@ -119,6 +119,8 @@ private slots:
         QTest::newRow("no reconnect") << "reconnect off" << QStringList{"ReconnectAfterBaudChange"}
                                       << false << false << false;
         QTest::newRow("limit") << "limit" << QStringList{"limitC2"} << false << false << false;
+        QTest::newRow("results database")
+            << "results" << QStringList{"resultsDatabase"} << false << false << false;
     }
     void storeSave() {
         QFETCH(QString, change);
@@ -141,6 +143,8 @@ private slots:
         chosen.reconnect = !changes.contains("reconnect off");
         if (changes.contains("limit"))
             chosen.limits.percent[2] = 2.5;
+        if (changes.contains("results"))
+            chosen.resultsDatabase = "postgresql://bench@db.lab/dk61";
         const SettingsChange done = SettingsStore::save(store, shown, chosen);
         QStringList keys = store.allKeys();
         keys.sort();
@@ -149,6 +153,7 @@ private slots:
         QTEST(done.closesLogFile, "closesLog");
         QTEST(done.closesFlagFile, "closesFlags");
         QTEST(done.resetsBaudRate, "resetsRate");
+        QCOMPARE(done.reopensResults, changes.contains("results"));
         if (done.resetsBaudRate)
             QCOMPARE(store.value("Baudrate").toString(), QString("115200"));
     }
@@ -405,21 +410,31 @@ private slots:
         QTest::addColumn<QString>("flagDir"); // empty: left as shown
         QTest::addColumn<QStringList>("limits");
         QTest::addColumn<QString>("refusal"); // empty: applied
+        QTest::addColumn<QString>("results");
         const QStringList blank{"", "", "", "", ""};
-        QTest::newRow("existing directory typed") << "B" << blank << QString();
+        QTest::newRow("existing directory typed") << "B" << blank << QString() << QString();
         QTest::newRow("missing directory typed")
             << "/no/such/dir" << blank
-            << "Flags cannot be stored at \"/no/such/dir\": no such directory.";
+            << "Flags cannot be stored at \"/no/such/dir\": no such directory." << QString();
         QTest::newRow("limits") << QString() << QStringList{"0.5", "", "2,5", "", "100"}
-                                << QString();
+                                << QString() << QString();
         QTest::newRow("limit above 100")
             << QString() << QStringList{"", "", "", "", "101"}
-            << "The interpol. limit must be blank or a percentage from 0 to 100.";
+            << "The interpol. limit must be blank or a percentage from 0 to 100." << QString();
+        QTest::newRow("results in a file of the operator's")
+            << QString() << blank << QString() << "sqlite:B/runs.sqlite";
+        QTest::newRow("password in the results address")
+            << QString() << blank
+            << "The results database cannot be used: no password in resultsDatabase: it belongs "
+               "in PGPASSWORD or ~/.pgpass"
+            << "postgresql://bench:secret@db.lab/dk61";
     }
     void typedFields() {
         QFETCH(QString, flagDir);
         QFETCH(QStringList, limits);
         QFETCH(QString, refusal);
+        QFETCH(QString, results);
+        results.replace("B/", dirB + "/");
         env->setSetting("logFileDirectory", dirA);
         env->setSetting("flagFileDirectory", dirA);
         env->setSetting("storeFlagFile_csv", true);
@@ -431,6 +446,7 @@ private slots:
             s->lineFlagFile->setText(flagDir == "B" ? dirB : flagDir);
         for (int k = 0; k < 5; ++k)
             s->lineLimit[k]->setText(limits[k]);
+        s->lineResultsDatabase->setText(results);
         s->checkBoxStoreLogFile->click(); // waits for an Apply that is taken
         QPointer<Settings> guard(s);
         s->buttonApplyChanges->click();
@@ -440,9 +456,11 @@ private slots:
             QCOMPARE(stored("flagFileDirectory").toString(), dirA);
             QCOMPARE(stored("storeLogFile").toBool(), false);
             QCOMPARE(stored("limitC2U").toDouble(), 3.0);
+            QVERIFY(!has("resultsDatabase"));
             return;
         }
         QTRY_VERIFY(guard.isNull());
+        QCOMPARE(w->settingsInForce().resultsDatabase, results);
         QCOMPARE(stored("storeLogFile").toBool(), true);
         const QString expectedDir = flagDir.isEmpty() ? dirA : dirB;
         QCOMPARE(stored("flagFileDirectory").toString(), expectedDir);
